@@ -380,6 +380,15 @@ bool TDiagram::CanBePrimary(const TEntity* parent, const TEntity* child) const
 
 void TDiagram::ReleaseRelationsOf(TEntity* entity)
 {
+  // While updates are held a released relation is not routed yet, so the
+  // order does not matter (a relation to the entity itself is released
+  // twice, which changes nothing).
+  if (Updating()) {
+    for (const std::vector<TRelation*>* relations : {&entity->FParentOf, &entity->FChildOf})
+      for (TRelation* r : *relations)
+        r->SetSuspended(false);
+    return;
+  }
   std::vector<TRelation*> relations = entity->FParentOf;
   for (TRelation* r : entity->FChildOf)
     if (r->Parent != entity)
@@ -392,13 +401,25 @@ void TDiagram::ReleaseRelationsOf(TEntity* entity)
 
 // ---- Layout -----------------------------------------------------------------------
 
-void TDiagram::EndUpdate(const TLayoutStep& step)
+void TDiagram::EndUpdate(const TLayoutStep& step, const TLayoutVisits& visits)
 {
-  if (FUpdateCount > 0 && --FUpdateCount == 0)
-    LayoutAll(step);
+  if (FUpdateCount > 0 && --FUpdateCount == 0) {
+    LayoutAll(step, visits);
+    return;
+  }
+  // Still held: the visits are made all the same, without a layout.
+  if (visits.Box)
+    for (TEntity* e : Entities)
+      visits.Box(*e);
+  for (TRelation* r : Relations) {
+    if (visits.Line)
+      visits.Line(*r);
+    if (visits.Routed)
+      visits.Routed(*r);
+  }
 }
 
-void TDiagram::LayoutAll(const TLayoutStep& step)
+void TDiagram::LayoutAll(const TLayoutStep& step, const TLayoutVisits& visits)
 {
   const qint64 count = qint64(Entities.Count()) + Relations.Count();
   // A step every so many objects keeps the progress's own cost out of the
@@ -418,6 +439,8 @@ void TDiagram::LayoutAll(const TLayoutStep& step)
   for (int i = 0; i < entities; ++i) {
     StagesAfter(Entities, i, 4, LayoutAhead);
     TEntity* e = Entities[i];
+    if (visits.Box)
+      visits.Box(*e);
     if (e->Visible && !e->Dragging)
       e->ComputeLayout();
     advance();
@@ -427,8 +450,12 @@ void TDiagram::LayoutAll(const TLayoutStep& step)
   for (int i = 0; i < relations; ++i) {
     StagesAfter(Relations, i, 3, RouteAhead);
     TRelation* r = Relations[i];
+    if (visits.Line)
+      visits.Line(*r);
     if (r->Visible() && !r->Suspended())
       RouteRelation(*r);
+    if (visits.Routed)
+      visits.Routed(*r);
     advance();
   }
   if (step)

@@ -124,12 +124,23 @@ public:
   // `step(done, count)`, when given, is told how far laying out and routing
   // have come (entities, then relations), for a progress display.
   using TLayoutStep = std::function<void(qint64 done, qint64 count)>;
+  // What a change of every object does to each of them on the walk that
+  // lays it out, while its memory is at hand: `Box` just before an entity
+  // is laid out, `Line` just before a relation is routed and `Routed` just
+  // after; each is called for every object, shown or not. Every entity has
+  // its size before the first relation is routed. An update that is still
+  // held after EndUpdate makes the visits without laying out.
+  struct TLayoutVisits {
+    std::function<void(TEntity&)> Box;
+    std::function<void(TRelation&)> Line;
+    std::function<void(TRelation&)> Routed;
+  };
   void BeginUpdate() { ++FUpdateCount; }
-  void EndUpdate(const TLayoutStep& step = {});
+  void EndUpdate(const TLayoutStep& step = {}, const TLayoutVisits& visits = {});
   bool Updating() const { return FUpdateCount > 0; }
 
   // Lays out every visible entity and routes every shown relation.
-  void LayoutAll(const TLayoutStep& step = {});
+  void LayoutAll(const TLayoutStep& step = {}, const TLayoutVisits& visits = {});
 
   // Called with the area of a control that must be drawn again (diagram
   // coordinates; an empty rectangle means everything). The desktop view

@@ -179,22 +179,10 @@ void LayoutAheadInto(const TEntity& entity, int distance, const std::function<vo
   LayoutStage(entity, distance, std::cref(fetch));
 }
 
-void ZoomAhead(const TStringList<TEntity, true>& entities, int i)
+void IndexAhead(const TStringList<TEntity, true>& entities, int i)
 {
   if (i + 4 < entities.Count())
     Prefetch(&entities[i + 4]->Left);
-}
-
-void ZoomAhead(const TStringList<TRelation, true>& relations, int i)
-{
-  if (i + 3 < relations.Count())
-    PrefetchObject(relations[i + 3]);
-}
-
-void IndexAhead(const TStringList<TEntity, true>& entities, int i)
-{
-  // The bounds that a zoom step moves.
-  ZoomAhead(entities, i);
 }
 
 void IndexAhead(const TStringList<TRelation, true>& relations, int i)

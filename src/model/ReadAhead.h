@@ -54,12 +54,6 @@ void LayoutAheadInto(const TEntity& entity, int distance, const std::function<vo
 // itself at the farthest `distance` (3), the boxes of its two entities nearer.
 void RouteAhead(const TRelation& relation, int distance);
 
-// A zoom step moves every box and then steps every relation's points. Called
-// before entry `i` of the walk: asks for the position of the box four places
-// ahead, for the whole relation three places ahead.
-void ZoomAhead(const TStringList<TEntity, true>& entities, int i);
-void ZoomAhead(const TStringList<TRelation, true>& relations, int i);
-
 // Building the spatial index reads the bounds of every control. Called
 // before entry `i` of the walk: asks for the bounds of the box four places
 // ahead, of a relation's segments and name labels three places ahead.

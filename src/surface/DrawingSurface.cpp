@@ -288,29 +288,21 @@ void TDrawingSurface::ZoomTo(int newSize)
 
 void TDrawingSurface::MoveForZoom(int oldSize, int newSize, int base)
 {
-  // Positions first, then sizes and routes from the new sizes.
+  // Each object is moved on the walk that lays it out, so that it is read
+  // from memory once: a box takes its place before its new size, a relation
+  // its scaled points before it is routed between the resized boxes. Routing
+  // moves the points within their boxes; their homes stay where they were.
+  TLayoutVisits visits;
+  visits.Box = [&](TEntity& e) { e.SetPosition(e.ZoomHome.Step(QPoint(e.Left, e.Top), oldSize, newSize, base)); };
+  visits.Line = [&](TRelation& r) { StepRelationZoom(r, oldSize, newSize, base); };
+  visits.Routed = [&](TRelation& r) { SettleRelationZoom(r, newSize, base); };
   BeginUpdate();
-  const int entities = Entities.Count();
-  for (int i = 0; i < entities; ++i) {
-    ZoomAhead(Entities, i);
-    TEntity* e = Entities[i];
-    e->SetPosition(e->ZoomHome.Step(QPoint(e->Left, e->Top), oldSize, newSize, base));
-  }
-  const int relations = Relations.Count();
-  for (int i = 0; i < relations; ++i) {
-    ZoomAhead(Relations, i);
-    StepRelationZoom(*Relations[i], oldSize, newSize, base);
-  }
   const QFont zoomed = ZoomedFont();
   for (TTextLabel* l : Labels) {
     l->SetPosition(l->ZoomHome.Step(QPoint(l->Left, l->Top), oldSize, newSize, base));
     l->SetFont(zoomed);
   }
-  EndUpdate();
-  // Routing has moved the relations' points within their boxes; their homes
-  // stay where they were.
-  for (int i = 0; i < relations; ++i)
-    SettleRelationZoom(*Relations[i], newSize, base);
+  EndUpdate({}, visits);
 }
 
 QPoint TDrawingSurface::THomeScale::Point(const TRelation& relation, int point) const

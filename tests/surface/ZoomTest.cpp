@@ -145,6 +145,25 @@ TEST_F(ZoomTest, RelationsAndLabelsFollowTheZoom)
   EXPECT_EQ(edge->ChildPoint.x(), 200);
 }
 
+TEST_F(ZoomTest, AZoomStepWhileUpdatesAreHeldMovesEveryObjectWhenTheyEnd)
+{
+  TEntity* a = Place(100, 100, {QStringLiteral("Id")});
+  TEntity* b = Place(100, 300);
+  TRelation* r = Draw(dtRelationOneToManyForeign, a, b);
+  const auto shown = [&] {
+    return QList<QRect>{a->BoundsRect(), b->BoundsRect(), r->Segments[0].BoundsRect(), r->Segments[1].BoundsRect(),
+                        r->Segments[2].BoundsRect(), r->NameLabel.BoundsRect()};
+  };
+  S.Rescale(5, 4);
+  const QList<QRect> free = shown();
+  S.Rescale(4, 5);
+
+  S.BeginUpdate();
+  S.Rescale(5, 4);
+  S.EndUpdate();
+  EXPECT_EQ(shown(), free);
+}
+
 TEST_F(ZoomTest, DiagramFontAndNewObjectsGetTheRightSizes)
 {
   TEntity* a = Place(100, 100);
