@@ -14,6 +14,8 @@ namespace veska {
 namespace {
 
 const QString kMaintain = QStringLiteral("Maintain ");
+// After the name of a carried key on its line.
+const QString kForeignKeyMark = QStringLiteral("(FK)");
 
 }  // namespace
 
@@ -430,7 +432,7 @@ QString TEntity::AttributeLine(const TAttribute& a, TEntityDisplayMode mode, boo
       line += QLatin1Char('(') + a.Width + QLatin1Char(')');
     return line;
   }
-  return a.ForeignKey ? a.Name + QStringLiteral("(FK)") : a.Name;
+  return a.ForeignKey ? a.Name + kForeignKeyMark : a.Name;
 }
 
 int TEntity::WidestLine(const QFont& font, TEntityDisplayMode mode, int& lines)
@@ -440,13 +442,27 @@ int TEntity::WidestLine(const QFont& font, TEntityDisplayMode mode, int& lines)
   using TLists = std::array<const TAttributeList*, 2>;
   // The widths of the title and of every line of the lists, measured at once.
   const auto measure = [&](const QString& title, const TLists& of) {
-    QVarLengthArray<QString, 32> texts;
-    texts.append(title);
+    QVarLengthArray<int, 32> widths;
+    if (mode == emSchema) {
+      QVarLengthArray<QString, 32> texts;
+      texts.append(title);
+      for (const TAttributeList* list : of)
+        for (int k = 0; list && k < list->Count(); ++k)
+          texts.append(AttributeLine(*list->Objects(k), mode, true));
+      widths.resize(texts.size());
+      m.TextWidths(font, texts, widths.data());
+      return widths;
+    }
+    // A name, and the mark of a carried key after it (see AttributeLine).
+    QVarLengthArray<TTextMeasurer::TLine, 32> lines;
+    lines.append({&title, false});
     for (const TAttributeList* list : of)
-      for (int k = 0; list && k < list->Count(); ++k)
-        texts.append(AttributeLine(*list->Objects(k), mode, true));
-    QVarLengthArray<int, 32> widths(texts.size());
-    m.TextWidths(font, texts, widths.data());
+      for (int k = 0; list && k < list->Count(); ++k) {
+        const TAttribute& a = *list->Objects(k);
+        lines.append({&a.Name, a.ForeignKey});
+      }
+    widths.resize(lines.size());
+    m.LineWidths(font, lines, kForeignKeyMark, widths.data());
     return widths;
   };
   TLists lists{};

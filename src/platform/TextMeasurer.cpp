@@ -58,28 +58,36 @@ void TTextMeasurer::TextWidths(const QFont& font, std::span<const QString> texts
     *widths++ = TextWidth(font, text);
 }
 
+void TTextMeasurer::LineWidths(const QFont& font, std::span<const TLine> lines, const QString& suffix,
+                               int* widths) const
+{
+  QVarLengthArray<QString, 32> texts;
+  for (const TLine& line : lines)
+    texts.append(line.Suffixed ? *line.Text + suffix : *line.Text);
+  TextWidths(font, texts, widths);
+}
+
 // Enough for every distinct text of a diagram of 40,000 entities (names,
 // attribute lines, relation names), so that a zoom step back to a size seen
 // before measures nothing again; a width costs a slot of 16 bytes in a table
 // at most half full.
 constexpr qsizetype kMaxRemembered = 1 << 19;
 
-int TQtTextMeasurer::TPairAdvances::Width(const QString& text) const
+int TQtTextMeasurer::TPairAdvances::Width(QStringView text, QStringView suffix) const
 {
-  const qsizetype n = text.size();
-  if (n == 0)
+  if (text.isEmpty() && suffix.isEmpty())
     return -1;
-  const QChar* c = text.constData();
   double sum = 0;
   int previous = -1;
-  for (qsizetype i = 0; i < n; ++i) {
-    const int at = int(c[i].unicode()) - kFirst;
-    if (at < 0 || at >= kCount)
-      return -1;
-    if (previous >= 0)
-      sum += Before[previous][at];
-    previous = at;
-  }
+  for (const QStringView part : {text, suffix})
+    for (const QChar c : part) {
+      const int at = int(c.unicode()) - kFirst;
+      if (at < 0 || at >= kCount)
+        return -1;
+      if (previous >= 0)
+        sum += Before[previous][at];
+      previous = at;
+    }
   return qRound(sum + Last[previous]);
 }
 
@@ -130,7 +138,7 @@ std::unique_ptr<TQtTextMeasurer::TPairAdvances> TQtTextMeasurer::MakePairAdvance
   return pairs;
 }
 
-int TQtTextMeasurer::Summed(TFontEntry& entry, const QString& text)
+int TQtTextMeasurer::Summed(TFontEntry& entry, QStringView text, QStringView suffix)
 {
   // Every so many widths from the sums one is compared with shaping; a
   // difference (a font that shapes in ways the tries did not meet) ends the
@@ -138,11 +146,11 @@ int TQtTextMeasurer::Summed(TFontEntry& entry, const QString& text)
   constexpr int kCheckEvery = 64;
   if (!entry.Pairs)
     return -1;
-  const int width = entry.Pairs->Width(text);
+  const int width = entry.Pairs->Width(text, suffix);
   if (width < 0 || ++entry.Pairs->SinceCheck < kCheckEvery)
     return width;
   entry.Pairs->SinceCheck = 0;
-  const int shaped = entry.Metrics.horizontalAdvance(text);
+  const int shaped = entry.Metrics.horizontalAdvance(text.toString().append(suffix));
   if (shaped != width)
     entry.Pairs.reset();
   return shaped;
@@ -199,6 +207,29 @@ void TQtTextMeasurer::TextWidths(const QFont& font, std::span<const QString> tex
     const int known = entry.Widths.Find(keys[i]);
     widths[i] = known >= 0 ? known : Remember(entry, keys[i], texts[i]);
   }
+}
+
+void TQtTextMeasurer::LineWidths(const QFont& font, std::span<const TLine> lines, const QString& suffix,
+                                 int* widths) const
+{
+  TFontEntry& entry = Entry(font);
+  // What the sums do not give is put together and measured as texts are.
+  QVarLengthArray<QString, 8> texts;
+  QVarLengthArray<size_t, 8> of;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TLine& line = lines[i];
+    widths[i] = Summed(entry, *line.Text, line.Suffixed ? QStringView(suffix) : QStringView());
+    if (widths[i] < 0) {
+      texts.append(line.Suffixed ? *line.Text + suffix : *line.Text);
+      of.append(i);
+    }
+  }
+  if (texts.isEmpty())
+    return;
+  QVarLengthArray<int, 8> measured(texts.size());
+  TextWidths(font, texts, measured.data());
+  for (qsizetype k = 0; k < texts.size(); ++k)
+    widths[of[k]] = measured[k];
 }
 
 TQtTextMeasurer::TTextKey TQtTextMeasurer::KeyOf(const QString& text)

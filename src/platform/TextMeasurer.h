@@ -24,6 +24,17 @@ public:
   // that remembers widths looks them all up at once, so that the waits on
   // memory overlap; this one measures them one by one.
   virtual void TextWidths(const QFont& font, std::span<const QString> texts, int* widths) const;
+
+  // A line of an entity's box: a text and, when `Suffixed`, the suffix that
+  // all such lines share after it ("(FK)" after a carried key).
+  struct TLine {
+    const QString* Text;
+    bool Suffixed;
+  };
+  // The widths of `lines` in `font`, into `widths` (as many), each its text
+  // followed by `suffix` where the line says so: the widths of those texts
+  // put together. This one puts them together and measures them at once.
+  virtual void LineWidths(const QFont& font, std::span<const TLine> lines, const QString& suffix, int* widths) const;
 };
 
 // Qt font metrics, with the point size turned into pixels at 96 dpi as the
@@ -43,6 +54,9 @@ public:
   int TextWidth(const QFont& font, const QString& text) const override;
   int TextHeight(const QFont& font, const QString& text) const override;
   void TextWidths(const QFont& font, std::span<const QString> texts, int* widths) const override;
+  // Sums a suffixed line's two parts where the font's sums apply, without
+  // putting them together.
+  void LineWidths(const QFont& font, std::span<const TLine> lines, const QString& suffix, int* widths) const override;
   // The one measurer; its remembered fonts are let go of when the
   // application object goes, before Qt's font system does.
   static const TQtTextMeasurer& Instance();
@@ -99,8 +113,9 @@ private:
     double Last[kCount];
     // Fast widths given since the last one compared with Qt's.
     int SinceCheck = 0;
-    // The width, or -1 for a text of other characters.
-    int Width(const QString& text) const;
+    // The width of `text` followed by `suffix`, or -1 for a text of other
+    // characters.
+    int Width(QStringView text, QStringView suffix = {}) const;
   };
   static std::unique_ptr<TPairAdvances> MakePairAdvances(const QFont& pixelFont, const QFontMetrics& metrics);
 
@@ -120,7 +135,7 @@ private:
   // The width from the font's sums, or -1 where they do not apply (no sums
   // yet, or other characters). Summing costs less than looking the text up,
   // so such widths are not remembered.
-  static int Summed(TFontEntry& entry, const QString& text);
+  static int Summed(TFontEntry& entry, QStringView text, QStringView suffix = {});
 
   mutable std::vector<TFontEntry> FFonts;  // the most recently used first
 };

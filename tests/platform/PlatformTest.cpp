@@ -146,6 +146,14 @@ TEST(TextMeasurer, QtMetricsGrowWithTextAndSize)
   EXPECT_GT(m.TextHeight(small, text), 0);
 }
 
+// Qt's own metrics of a font at the 96 dpi the measurer measures at.
+QFontMetrics PixelMetrics(const QFont& font)
+{
+  QFont pixels(font);
+  pixels.setPixelSize(PointsToPixels(font.pointSize()));
+  return QFontMetrics(pixels);
+}
+
 // Widths are remembered per font: a text measured in one font and then in
 // others (more than the measurer keeps) still gets each font's own width.
 TEST(TextMeasurer, RememberedWidthsNeverCrossFonts)
@@ -160,10 +168,8 @@ TEST(TextMeasurer, RememberedWidthsNeverCrossFonts)
   fonts << bold;
   for (int round = 0; round < 2; ++round)
     for (const QFont& font : fonts) {
-      QFont pixels(font);
-      pixels.setPixelSize(PointsToPixels(font.pointSize()));
-      EXPECT_EQ(m.TextWidth(font, text), QFontMetrics(pixels).horizontalAdvance(text)) << font.toString().toStdString();
-      EXPECT_EQ(m.TextHeight(font, text), QFontMetrics(pixels).height());
+      EXPECT_EQ(m.TextWidth(font, text), PixelMetrics(font).horizontalAdvance(text)) << font.toString().toStdString();
+      EXPECT_EQ(m.TextHeight(font, text), PixelMetrics(font).height());
     }
 }
 
@@ -175,9 +181,7 @@ TEST(TextMeasurer, WidthsSummedFromCharacterPairsAreExactlyWhatShapingGives)
   const TTextMeasurer& m = TQtTextMeasurer::Instance();
   for (const int size : {7, 13}) {
     const QFont font(QStringLiteral("Arial"), size);
-    QFont pixels(font);
-    pixels.setPixelSize(PointsToPixels(font.pointSize()));
-    const QFontMetrics metrics(pixels);
+    const QFontMetrics metrics = PixelMetrics(font);
     quint32 seed = 7u + quint32(size);
     const auto next = [&seed](int n) {
       seed = seed * 1103515245u + 12345u;
@@ -202,9 +206,7 @@ TEST(TextMeasurer, ManyTextsKeepTheirOwnWidthsAsTheTableGrows)
 {
   const TTextMeasurer& m = TQtTextMeasurer::Instance();
   const QFont font(QStringLiteral("Arial"), 11);
-  QFont pixels(font);
-  pixels.setPixelSize(PointsToPixels(font.pointSize()));
-  const QFontMetrics metrics(pixels);
+  const QFontMetrics metrics = PixelMetrics(font);
   QStringList texts;
   for (int i = 0; i < 6000; ++i)
     texts << QStringLiteral("W").repeated(i % 37) + QString::number(i) + QStringLiteral("i").repeated(i % 11) +
@@ -222,6 +224,33 @@ TEST(TextMeasurer, ManyTextsKeepTheirOwnWidthsAsTheTableGrows)
   }
   for (qsizetype i = 0; i < texts.size(); ++i)
     ASSERT_EQ(widths[static_cast<size_t>(i)], metrics.horizontalAdvance(texts[i])) << texts[i].toStdString();
+}
+
+// A box's lines are measured in their parts, a name and the mark after a
+// carried key: each width is still that of the whole line as Qt shapes it,
+// before and after the font starts summing, in batches of every size.
+TEST(TextMeasurer, LinesMeasuredInPartsHaveTheWidthsOfTheWholeLines)
+{
+  const TTextMeasurer& m = TQtTextMeasurer::Instance();
+  const QFont font(QStringLiteral("Arial"), 13);
+  const QFontMetrics metrics = PixelMetrics(font);
+  const QString mark = QStringLiteral("(FK)");
+  QStringList names{QString()};
+  for (int i = 0; i < 5000; ++i)
+    names << QStringLiteral("AV").repeated(i % 4) + QString::number(i) + (i % 9 == 0 ? QStringLiteral("\u00e9") : QString()) +
+                 (i % 3 == 0 ? QStringLiteral("T") : QString());
+  std::vector<TTextMeasurer::TLine> lines;
+  for (qsizetype i = 0; i < names.size(); ++i)
+    lines.push_back({&names[i], i % 2 == 0});
+  std::vector<int> widths(lines.size());
+  for (size_t at = 0, batch = 0; at < lines.size(); at += batch) {
+    batch = std::min<size_t>(1 + at % 40, lines.size() - at);
+    m.LineWidths(font, std::span<const TTextMeasurer::TLine>(lines.data() + at, batch), mark, widths.data() + at);
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const QString whole = lines[i].Suffixed ? *lines[i].Text + mark : *lines[i].Text;
+    ASSERT_EQ(widths[i], metrics.horizontalAdvance(whole)) << whole.toStdString();
+  }
 }
 
 // A build that links the replacement heap must really allocate from it,
