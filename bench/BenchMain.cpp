@@ -1,12 +1,14 @@
-// Timings of writing, loading, clearing and zooming a large diagram and of
-// key edits that travel down a deep chain of primary relations; of loading a
-// single chain of 100,000 primary relations and renaming its head's key.
+// Timings of writing, loading (also with paints during the load), clearing
+// and zooming a large diagram and of key edits that travel down a deep chain
+// of primary relations; of loading a single chain of 100,000 primary
+// relations and renaming its head's key.
 // Every benchmark of the large diagram runs at 5,000, 10,000, 20,000 and
 // 40,000 entities, so the growth per doubling can be read from the rows.
 
 #include "BenchRun.h"
 #include "testkit/LargeModel.h"
 #include "diagramfile/DiagramFile.h"
+#include "platform/Progress.h"
 #include "platform/TextMeasurer.h"
 
 #include <benchmark/benchmark.h>
@@ -151,6 +153,53 @@ void BM_Load(benchmark::State& state)
   else if (surface.Entities.Count() != f->Surface.Entities.Count() ||
            surface.Relations.Count() != f->Surface.Relations.Count())
     state.SkipWithError("the loaded diagram differs from the generated one");
+  SetCounters(state, *f);
+}
+
+// A window shows a long load's progress and handles its events meanwhile;
+// each tenth of the way it paints here, which asks for the surface's index.
+// A paint while the boxes are laid out finds every relation's lines still at
+// the origin, in one crowded cell, from which routing then moves them all.
+class TPaintingProgress final : public TProgress {
+public:
+  explicit TPaintingProgress(const TDrawingSurface& surface) : FSurface(surface) {}
+  void Begin(const QString&, qint64 total) override
+  {
+    FTotal = total;
+    FTenth = 0;
+  }
+  void Step(qint64 done) override
+  {
+    if (FTotal > 0 && done * 10 / FTotal > FTenth) {
+      FTenth = done * 10 / FTotal;
+      FSurface.Index();
+    }
+  }
+  void End() override { FSurface.Index(); }
+
+private:
+  const TDrawingSurface& FSurface;
+  qint64 FTotal = 0;
+  qint64 FTenth = 0;
+};
+
+void BM_LoadWhilePainting(benchmark::State& state)
+{
+  TFixture* f = nullptr;
+  if (!Ready(state, f))
+    return;
+  TCollectingMessages messages;
+  TDrawingSurface surface(messages, TQtTextMeasurer::Instance());
+  TPaintingProgress progress(surface);
+  for (auto _ : state) {
+    state.PauseTiming();
+    surface.Clear();
+    state.ResumeTiming();
+    if (LoadDiagramBytes(surface, f->Text, &progress) != TLoadResult::Loaded) {
+      state.SkipWithError("the generated diagram did not load cleanly");
+      break;
+    }
+  }
   SetCounters(state, *f);
 }
 
@@ -332,6 +381,7 @@ void BM_RenameDeepChainKey(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Load)->Apply(Sizes);
+BENCHMARK(BM_LoadWhilePainting)->Apply(Sizes);
 BENCHMARK(BM_Write)->Apply(Sizes);
 BENCHMARK(BM_Clear)->Apply(Sizes);
 BENCHMARK(BM_ZoomStep)->Apply(Sizes);

@@ -434,6 +434,8 @@ void TDiagram::LayoutAll(const TLayoutStep& step, const TLayoutVisits& visits)
   // one still has its old size.
   // Both walks reach objects made long before (a load lays out only after
   // reading the whole file), so they ask for the memory of those ahead.
+  // Updates stay held through both, so that what follows the controls' places
+  // (the surface's index) takes them once, afterwards.
   ++FUpdateCount;
   const int entities = Entities.Count();
   for (int i = 0; i < entities; ++i) {
@@ -445,7 +447,6 @@ void TDiagram::LayoutAll(const TLayoutStep& step, const TLayoutVisits& visits)
       e->ComputeLayout();
     advance();
   }
-  --FUpdateCount;
   const int relations = Relations.Count();
   for (int i = 0; i < relations; ++i) {
     StagesAfter(Relations, i, 3, RouteAhead);
@@ -458,6 +459,7 @@ void TDiagram::LayoutAll(const TLayoutStep& step, const TLayoutVisits& visits)
       visits.Routed(*r);
     advance();
   }
+  --FUpdateCount;
   if (step)
     step(count, count);
   Invalidate(QRect());

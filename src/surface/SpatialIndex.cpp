@@ -199,11 +199,12 @@ void TSpatialIndex::Insert(std::uint32_t id)
   level.Entries += static_cast<std::size_t>((c.X1 - c.X0 + 1) * (c.Y1 - c.Y0 + 1));
 }
 
-void TSpatialIndex::Remove(std::uint32_t id, qint64 cellSize)
+std::size_t TSpatialIndex::Remove(std::uint32_t id, qint64 cellSize)
 {
   const TItem& item = FItems[id];
   TLevel& level = FLevels[item.Level];
   const TCells c = CellsOf(item.Rect, item.Level, cellSize);
+  std::size_t looked = 0;
   for (qint64 y = c.Y0; y <= c.Y1; ++y) {
     for (qint64 x = c.X0; x <= c.X1; ++x) {
       const std::uint64_t key = Key(x, y);
@@ -212,6 +213,7 @@ void TSpatialIndex::Remove(std::uint32_t id, qint64 cellSize)
         continue;
       TBucket& entries = level.Buckets[bucket];
       const auto e = std::find(entries.begin(), entries.end(), id);
+      looked += static_cast<std::size_t>(e - entries.begin()) + 1;
       if (e == entries.end())
         continue;
       *e = entries.back();
@@ -220,6 +222,20 @@ void TSpatialIndex::Remove(std::uint32_t id, qint64 cellSize)
       if (entries.empty())
         level.Erase(key, bucket);
     }
+  }
+  return looked;
+}
+
+void TSpatialIndex::Reinsert()
+{
+  for (TLevel& level : FLevels)
+    level.Clear();
+  const auto count = static_cast<std::uint32_t>(FItems.size());
+  for (std::uint32_t id = 0; id < count; ++id) {
+    if (id + 4 < count && FItems[id + 4].Control)
+      Prefetch(&FItems[id + 4].Control->Left);
+    if (FItems[id].Control)
+      Insert(id);
   }
 }
 
@@ -254,6 +270,13 @@ void TSpatialIndex::Rescale(int cellSize)
   const qint64 before = FCellSize;
   FCellSize = std::max(cellSize, 1);
   const auto count = static_cast<std::uint32_t>(FItems.size());
+  // Taking an entry out of a cell looks through the cell's entries. Where
+  // many items left crowded cells (a diagram read, whose objects all stood
+  // at the origin until laid out), that grows with the square of their
+  // number: past a few looks per item, putting every item in afresh costs
+  // less.
+  const std::size_t budget = 8 * static_cast<std::size_t>(count) + 4096;
+  std::size_t looked = 0;
   for (std::uint32_t id = 0; id < count; ++id) {
     if (id + 4 < count && FItems[id + 4].Control)
       Prefetch(&FItems[id + 4].Control->Left);
@@ -269,8 +292,12 @@ void TSpatialIndex::Rescale(int cellSize)
       item.Rect = rect;
       continue;
     }
-    Remove(id, before);
+    looked += Remove(id, before);
     Insert(id);
+    if (looked > budget) {
+      Reinsert();
+      return;
+    }
   }
 }
 

@@ -135,8 +135,10 @@ private:
   // Into the cells of the control's present bounds.
   void Insert(std::uint32_t item);
   // Out of the cells that its entries were made in, with cells of
-  // `cellSize`.
-  void Remove(std::uint32_t item, qint64 cellSize);
+  // `cellSize`; returns how many entries it looked at.
+  std::size_t Remove(std::uint32_t item, qint64 cellSize);
+  // Every item into the cells of its control's present bounds afresh.
+  void Reinsert();
 
   std::vector<TItem> FItems;  // a dropped item keeps its place, without a control
   std::size_t FDropped = 0;

@@ -168,6 +168,28 @@ TEST_F(SpatialIndexTest, ZoomStepsLeaveTheEntriesOfAFreshBuild)
   }
 }
 
+// A window that paints while a diagram is read has the index built before
+// the layout, with every relation's lines at the origin in one crowded cell;
+// the layout then moves them all out of it (the index takes them afresh).
+TEST_F(SpatialIndexTest, AnIndexBuiltBeforeTheLayoutFollowsItOutOfOneCrowdedCell)
+{
+  S.Width = S.Height = 4000;
+  S.BeginUpdate();
+  for (int i = 0; i < 60; ++i)
+    Place(Below(3500), Below(3500), {QStringLiteral("Id")});
+  for (int i = 0; i < 60; ++i) {
+    TEntity* a = RandomEntity();
+    TEntity* b = RandomEntity();
+    if (a != b)
+      Draw(dtRelationOneToManyForeign, a, b);
+  }
+  ExpectIndexAgreesWithScan("read, not laid out");
+  S.EndUpdate();
+  ExpectIndexAgreesWithScan("laid out");
+  RandomEntity()->SetPosition(Below(3000), Below(3000));
+  ExpectIndexAgreesWithScan("one box moved");
+}
+
 TEST_F(SpatialIndexTest, HitTestAndRubberBandSeeAnEntityWhereItWasMoved)
 {
   TEntity* a = Place(100, 100);  // 64 x 18
