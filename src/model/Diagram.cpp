@@ -25,9 +25,14 @@ int TDiagram::ZoomedFontSize() const
   return RoundHalfEven(Font.pointSize() * ZoomFactor);
 }
 
+int TDiagram::ZoomedSizeOf(const QFont& base) const
+{
+  return qMax(1, RoundHalfEven(base.pointSize() * ZoomFactor));
+}
+
 QFont TDiagram::ZoomedFontOf(const QFont& base) const
 {
-  const int size = qMax(1, RoundHalfEven(base.pointSize() * ZoomFactor));
+  const int size = ZoomedSizeOf(base);
   TZoomedFont& c = FZoomedFont;
   if (c.Size != size || !(c.Base == base) || c.Base.resolveMask() != base.resolveMask()) {
     c.Base = base;

@@ -70,6 +70,8 @@ public:
   // font object, which the text measurer recognises without comparing
   // fonts field by field.
   QFont ZoomedFontOf(const QFont& base) const;
+  // The point size of ZoomedFontOf(base).
+  int ZoomedSizeOf(const QFont& base) const;
 
   // Taking objects in. Each appends under the object's name (a default name
   // when it has none) and raises the kind's counter.

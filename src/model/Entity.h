@@ -108,6 +108,12 @@ public:
   // The lines the box remembers of its layouts in the last two fonts (`memo`
   // 0 the latest, 1 the one before); empty where none is remembered.
   const std::vector<TLayoutLine>& RememberedLines(int memo) const { return FMemos[static_cast<size_t>(memo)].Lines; }
+  // The point size of the font the lines were remembered in (0 for none).
+  int RememberedSize(int memo) const
+  {
+    const TLayoutMemo& m = FMemos[static_cast<size_t>(memo)];
+    return m.Measurer ? m.Font.pointSize() : 0;
+  }
 
 private:
   friend class TDiagram;

@@ -1,5 +1,6 @@
 #include "model/ReadAhead.h"
 
+#include "model/Diagram.h"
 #include "model/Entity.h"
 #include "model/Relation.h"
 #include "platform/Prefetch.h"
@@ -156,8 +157,10 @@ void LayoutStage(const TEntity& e, int distance, Fetch fetch)
     for (const std::vector<TRelation*>* relations : {&e.ParentRelations(), &e.ChildRelations()})
       for (const TRelation* r : *relations)
         SuspendAhead(*r, fetch);
-    // The texts are read only where no memo holds widths to compare with.
-    if (e.RememberedLines(0).empty() && e.RememberedLines(1).empty()) {
+    // The texts are read only where no memo holds widths at the size the
+    // box is shown at (a first layout, or a zoom step to a new size).
+    if (const int size = e.Diagram() ? e.Diagram()->ZoomedSizeOf(e.Font) : 0;
+        e.RememberedSize(0) != size && e.RememberedSize(1) != size) {
       PrefetchText(e.EntityName(), fetch);
       for (const TAttributeList* list : {&e.PrimaryKey, &e.Attributes})
         for (const TAttribute* a : *list)

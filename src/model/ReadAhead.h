@@ -44,8 +44,10 @@ void FreeAhead(const TStringList<TRelation, true>& relations, int i);
 // What a layout of the box reads, in stages: the entity itself at the
 // farthest `distance` (4), the lists it holds at 3, what a layout compares
 // of their attributes at 2 and, at 1, the remembered lines, the relations a
-// new size releases and the texts a first layout measures. Laying out every
-// box calls it for the boxes ahead of the one at hand.
+// new size releases and, where the box remembers no lines at the size it is
+// shown at (a first layout, a zoom step to a new size), the texts it will
+// measure. Laying out every box calls it for the boxes ahead of the one at
+// hand.
 void LayoutAhead(const TEntity& entity, int distance);
 // The same stage, handing every address to `fetch` instead of asking for it.
 void LayoutAheadInto(const TEntity& entity, int distance, const std::function<void(const void*)>& fetch);

@@ -90,6 +90,23 @@ TEST_F(LayoutReadAhead, ReachesEveryTextAFirstLayoutMeasures)
   D.EndUpdate();
 }
 
+// A zoom step to a size not shown before measures every text again, although
+// the box remembers its lines at two other sizes.
+TEST_F(LayoutReadAhead, ReachesEveryTextAStepToANewSizeMeasures)
+{
+  TEntity* e = Make(QStringLiteral("Customer"), {QStringLiteral("CustNo")}, {QStringLiteral("Name")});
+  for (const double zoom : {1.25, 1.5}) {
+    D.ZoomFactor = zoom;
+    e->ComputeLayout();
+  }
+  D.ZoomFactor = 0.8;
+  const std::vector<std::uintptr_t> reached = Reached(*e);
+  ASSERT_TRUE(Measures(e));
+  for (const void* text : Measurer.Measured)
+    EXPECT_TRUE(ReachesInto(reached, static_cast<const QChar*>(text)))
+        << "a measured text is not asked for: " << QString(static_cast<const QChar*>(text)).toStdString();
+}
+
 // A box laid out before measures again only when a field it reads of an
 // attribute changed; the read-ahead must reach those fields, and no other.
 TEST_F(LayoutReadAhead, ReachesTheAttributeFieldsARemeasureFollows)
