@@ -63,7 +63,7 @@ void TTextMeasurer::LineWidths(const QFont& font, std::span<const TLine> lines, 
 {
   QVarLengthArray<QString, 32> texts;
   for (const TLine& line : lines)
-    texts.append(line.Suffixed ? *line.Text + suffix : *line.Text);
+    texts.append(line.Whole(suffix));
   TextWidths(font, texts, widths);
 }
 
@@ -220,7 +220,7 @@ void TQtTextMeasurer::LineWidths(const QFont& font, std::span<const TLine> lines
     const TLine& line = lines[i];
     widths[i] = Summed(entry, *line.Text, line.Suffixed ? QStringView(suffix) : QStringView());
     if (widths[i] < 0) {
-      texts.append(line.Suffixed ? *line.Text + suffix : *line.Text);
+      texts.append(line.Whole(suffix));
       of.append(i);
     }
   }

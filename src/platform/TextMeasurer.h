@@ -30,6 +30,8 @@ public:
   struct TLine {
     const QString* Text;
     bool Suffixed;
+    // The line's text as one.
+    QString Whole(const QString& suffix) const { return Suffixed ? *Text + suffix : *Text; }
   };
   // The widths of `lines` in `font`, into `widths` (as many), each its text
   // followed by `suffix` where the line says so: the widths of those texts

@@ -232,11 +232,16 @@ void TSpatialIndex::Reinsert()
     level.Clear();
   const auto count = static_cast<std::uint32_t>(FItems.size());
   for (std::uint32_t id = 0; id < count; ++id) {
-    if (id + 4 < count && FItems[id + 4].Control)
-      Prefetch(&FItems[id + 4].Control->Left);
+    BoundsAhead(id);
     if (FItems[id].Control)
       Insert(id);
   }
+}
+
+void TSpatialIndex::BoundsAhead(std::uint32_t id) const
+{
+  if (id + 4 < FItems.size() && FItems[id + 4].Control)
+    Prefetch(&FItems[id + 4].Control->Left);
 }
 
 bool TSpatialIndex::Drop(const TControl& control)
@@ -278,8 +283,7 @@ void TSpatialIndex::Rescale(int cellSize)
   const std::size_t budget = 8 * static_cast<std::size_t>(count) + 4096;
   std::size_t looked = 0;
   for (std::uint32_t id = 0; id < count; ++id) {
-    if (id + 4 < count && FItems[id + 4].Control)
-      Prefetch(&FItems[id + 4].Control->Left);
+    BoundsAhead(id);
     TItem& item = FItems[id];
     if (!item.Control)
       continue;

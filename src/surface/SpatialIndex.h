@@ -139,6 +139,9 @@ private:
   std::size_t Remove(std::uint32_t item, qint64 cellSize);
   // Every item into the cells of its control's present bounds afresh.
   void Reinsert();
+  // Asks for the bounds of the control a few items after `id`, for walks
+  // over every item.
+  void BoundsAhead(std::uint32_t id) const;
 
   std::vector<TItem> FItems;  // a dropped item keeps its place, without a control
   std::size_t FDropped = 0;
